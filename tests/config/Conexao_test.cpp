@@ -8,6 +8,16 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+namespace {
+
+unsigned Modo(const std::string& caminho)
+{
+    struct stat info;
+    return ::stat(caminho.c_str(), &info) == 0 ? info.st_mode & 0777 : ~0u;
+}
+
+} // namespace
+
 TEST(Perfil, Regras_de_leitura)
 {
     const std::string arquivo = "; comentario\r\n"
@@ -71,9 +81,7 @@ TEST(Perfil, Gravar_cria_arquivo_secoes_e_chaves_na_ordem)
     WriteProfileString(cfg, "Config", "NET DIR", "/srv/sis/");
     EXPECT_EQ(Le_Arquivo(cfg), "[Banco]\r\nBANCO=PARADOX\r\n[Config]\r\nNetFileDir=/srv/sis/\r\n"
                                "PrivateDir=/srv/sis/TMPBD/\r\nPATH=/srv/sis/dados/\r\nNET DIR=/srv/sis/\r\n");
-    struct stat info;
-    ASSERT_EQ(::stat(cfg.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(Modo(cfg), 0600u);
     EXPECT_EQ(ReadProfileString(cfg, "config", "net dir"), "/srv/sis/");
 }
 
@@ -89,9 +97,7 @@ TEST(Perfil, Gravar_substitui_no_lugar_e_deixa_o_resto_como_estava)
     WriteProfileString(cfg, "Nova", "z", "3");
     EXPECT_EQ(Le_Arquivo(cfg), "; feito a mao\n[banco]\nBANCO=DB2\n\n[Config]\nServer=h\r\nPort=1\nSenha=ABC\r\n\n"
                                "[Outra]\nx=1\r\ny=2\r\n[Nova]\r\nz=3\r\n");
-    struct stat info;
-    ASSERT_EQ(::stat(cfg.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(Modo(cfg), 0640u);
 }
 
 TEST(Perfil, Gravacao_recusada)
