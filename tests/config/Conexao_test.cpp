@@ -100,6 +100,15 @@ TEST(Perfil, Gravar_substitui_no_lugar_e_deixa_o_resto_como_estava)
     EXPECT_EQ(Modo(cfg), 0640u);
 }
 
+TEST(Perfil, Gravar_depois_de_um_CR_solto_no_fim)
+{
+    Pasta_Temporaria pasta;
+    const std::string cfg = pasta.Grava("qvlbd.cfg", "[Banco]\nBANCO=MYSQL\r");
+    WriteProfileString(cfg, "Config", "Port", "3306");
+    EXPECT_EQ(ReadProfileString(cfg, "Config", "Port"), "3306");
+    EXPECT_EQ(ReadProfileString(cfg, "Banco", "BANCO"), "MYSQL");
+}
+
 TEST(Perfil, Gravacao_recusada)
 {
     Pasta_Temporaria pasta;
