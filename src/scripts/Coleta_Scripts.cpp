@@ -16,11 +16,11 @@ bool Ignorada_Na_Regra(std::string_view linha)
     return linha.empty() || linha.front() == '@' || linha.front() == '#' || Apara(linha) == Entrada_Todos;
 }
 
-void Acrescenta(std::string& texto, std::string_view corpo, Tela_Scripts& tela)
+void Acrescenta(std::string& texto, const std::string& corpo, Tela_Scripts& tela)
 {
     texto += corpo;
     texto += ' ';
-    tela.Adiciona_Visualizacao(std::string(corpo));
+    tela.Adiciona_Visualizacao(corpo);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ std::string Coletor_Literal::Coleta(const std::string& entrada, Tela_Scripts& te
         const std::string& linha = leitor.Proxima();
         const std::string chave_linha = Chave_Linha(linha);
         if (chave_linha == chave) {
-            Acrescenta(texto, Corpo_Linha(linha), tela);
+            Acrescenta(texto, std::string(Corpo_Linha(linha)), tela);
         } else if (!Ignorada_Na_Regra(linha)) {
             const long numero_entrada = Numero_Chave(chave); // the entry's key is converted first
             if (numero_entrada < Numero_Chave(chave_linha))
@@ -73,12 +73,18 @@ void Coletor_Indexado::Indexa()
     leitor.Abre(pacote_);
     std::size_t posicao = 0;
     long maior = std::numeric_limits<long>::min();
-    primeira_nao_numerica_.posicao = std::numeric_limits<std::size_t>::max();
+    primeira_nao_numerica_.posicao = Sem_Linha;
+    std::vector<Corpo>* corpos = nullptr; // body lines of one script mostly stand together
+    std::string chave_anterior;
     try {
         for (; !leitor.Fim(); ++posicao) {
             const std::string& linha = leitor.Proxima();
             std::string chave = Chave_Linha(linha);
-            corpos_[chave].push_back(Corpo{posicao, std::string(Corpo_Linha(linha))});
+            if (!corpos || chave != chave_anterior) {
+                corpos = &corpos_[chave];
+                chave_anterior = chave;
+            }
+            corpos->push_back(Corpo{posicao, std::string(Corpo_Linha(linha))});
             if (Ignorada_Na_Regra(linha))
                 continue;
             try {
@@ -91,8 +97,12 @@ void Coletor_Indexado::Indexa()
                 if (!primeira_nao_numerica_.erro)
                     primeira_nao_numerica_ = Fim_Leitura{posicao, std::current_exception()};
             }
-            posicoes_regra_.push_back(posicao);
-            chaves_regra_.push_back(std::move(chave));
+            if (primeira_regra_ == Sem_Linha) {
+                primeira_regra_ = posicao;
+                chave_primeira_regra_ = chave;
+            } else if (primeira_diferente_ == Sem_Linha && chave != chave_primeira_regra_) {
+                primeira_diferente_ = posicao;
+            }
         }
         leitor.Fecha();
         fim_leitura_ = Fim_Leitura{posicao, nullptr};
@@ -111,10 +121,8 @@ Coletor_Indexado::Fim_Leitura Coletor_Indexado::Fim_Para(const std::string& chav
         numero = Numero_Chave(chave);
     } catch (const EConvertError&) {
         // The entry's own key does not convert: the first stop-rule line of another script fails.
-        for (std::size_t k = 0; k < posicoes_regra_.size() && posicoes_regra_[k] < fim.posicao; ++k)
-            if (chaves_regra_[k] != chave)
-                return Fim_Leitura{posicoes_regra_[k], std::current_exception()};
-        return fim;
+        const std::size_t falha = chave != chave_primeira_regra_ ? primeira_regra_ : primeira_diferente_;
+        return falha < fim.posicao ? Fim_Leitura{falha, std::current_exception()} : fim;
     }
     if (primeira_nao_numerica_.posicao < fim.posicao)
         fim = primeira_nao_numerica_;

@@ -57,6 +57,8 @@ private:
         std::exception_ptr erro; // null at a clean end of the file
     };
 
+    static constexpr std::size_t Sem_Linha = static_cast<std::size_t>(-1);
+
     void Indexa();
     Fim_Leitura Fim_Para(const std::string& chave) const;
 
@@ -64,9 +66,11 @@ private:
     std::string chave_;
     bool indexado_ = false;
     std::unordered_map<std::string, std::vector<Corpo>> corpos_;
-    // Lines that the stop rule looks at (neither header, title, empty nor "Todos"), with their keys.
-    std::vector<std::size_t> posicoes_regra_;
-    std::vector<std::string> chaves_regra_;
+    // Of the lines that the stop rule looks at (neither header, title, empty nor "Todos"): the first,
+    // its key, and the first whose key differs from that one.
+    std::size_t primeira_regra_ = Sem_Linha;
+    std::string chave_primeira_regra_;
+    std::size_t primeira_diferente_ = Sem_Linha;
     std::vector<Degrau> degraus_;
     Fim_Leitura fim_leitura_{};
     Fim_Leitura primeira_nao_numerica_{};
