@@ -168,6 +168,7 @@ QWidget* TFo_Runvex::Monta_Cabecalho()
         auto* b = new QToolButton(Tb_Botoes);
         b->setText(legenda);
         b->setIcon(imagem);
+        b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setFixedSize(57, 52);
