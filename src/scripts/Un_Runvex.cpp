@@ -172,6 +172,9 @@ QWidget* TFo_Runvex::Monta_Cabecalho()
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setFixedSize(57, 52);
+        QFont fonte = b->font(); // the window's small 8-point face, so that "Visualizar" fits in 57
+        fonte.setPointSize(8);
+        b->setFont(fonte);
         Tb_Botoes->addWidget(b);
         return b;
     };
