@@ -2,6 +2,7 @@
 
 #include "app/Un_Dm_Runvex.h"
 #include "config/Paginas_Banco.h"
+#include "platform/qt/Aplicacao_Qt.h"
 #include "platform/qt/Texto_Qt.h"
 #include "qvlbib7/Mensagens.h"
 
@@ -97,9 +98,9 @@ TFrm_IniBanco::TFrm_IniBanco(QWidget* pai) : QDialog(pai)
     leiaute->addWidget(comando);
     leiaute->addWidget(STB_IniBanco);
 
-    connect(Bt_Prosseguir, &QPushButton::clicked, this, [this] { Bt_ProsseguirClick(); });
-    connect(Bt_Sair, &QPushButton::clicked, this, [this] { Bt_SairClick(); });
-    connect(ChBox_Charset_Firebird, &QCheckBox::toggled, this, [this] { ChBox_Charset_FirebirdClick(); });
+    connect(Bt_Prosseguir, &QPushButton::clicked, this, [this] { Executa_Manipulador([this] { Bt_ProsseguirClick(); }); });
+    connect(Bt_Sair, &QPushButton::clicked, this, [this] { Executa_Manipulador([this] { Bt_SairClick(); }); });
+    connect(ChBox_Charset_Firebird, &QCheckBox::toggled, this, [this] { Executa_Manipulador([this] { ChBox_Charset_FirebirdClick(); }); });
     FormCreate();
 }
 

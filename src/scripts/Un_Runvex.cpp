@@ -1,6 +1,7 @@
 #include "scripts/Un_Runvex.h"
 
 #include "app/Un_Dm_Runvex.h"
+#include "platform/qt/Aplicacao_Qt.h"
 #include "platform/qt/Texto_Qt.h"
 #include "qvlbib7/Mensagens.h"
 #include "qvlbib7/Processo.h"
@@ -142,10 +143,10 @@ void TFo_Runvex::Monta_Tela()
     leiaute->setContentsMargins(0, 0, 0, 0);
     leiaute->addWidget(Principal);
 
-    connect(list_scripts, &QListWidget::itemClicked, this, [this] { list_scriptsClick(); });
-    connect(Tb_Executar, &QToolButton::clicked, this, [this] { Tb_ExecutarClick(); });
-    connect(Tb_Visualizar, &QToolButton::clicked, this, [this] { Tb_VisualizarClick(); });
-    connect(Tb_Sair, &QToolButton::clicked, this, [this] { Tb_SairClick(); });
+    connect(list_scripts, &QListWidget::itemClicked, this, [this] { Executa_Manipulador([this] { list_scriptsClick(); }); });
+    connect(Tb_Executar, &QToolButton::clicked, this, [this] { Executa_Manipulador([this] { Tb_ExecutarClick(); }); });
+    connect(Tb_Visualizar, &QToolButton::clicked, this, [this] { Executa_Manipulador([this] { Tb_VisualizarClick(); }); });
+    connect(Tb_Sair, &QToolButton::clicked, this, [this] { Executa_Manipulador([this] { Tb_SairClick(); }); });
 }
 
 QWidget* TFo_Runvex::Monta_Cabecalho()
@@ -241,16 +242,14 @@ QWidget* TFo_Runvex::Monta_Visualizacao()
 void TFo_Runvex::FormCreate()
 {
     // An error here is reported and the window goes on, as after any creation handler.
-    try {
+    Executa_Manipulador([this] {
         move(1, 1);
         Confere_Pacote(Arquivo_Script);
         Lista_scrips(Arquivo_Script);
         setWindowState(windowState() | Qt::WindowMaximized);
         repaint();
         Processa_Mensagens();
-    } catch (const std::exception& erro) {
-        Mostra_Erro_Geral(erro.what());
-    }
+    });
 }
 
 void TFo_Runvex::showEvent(QShowEvent* evento)

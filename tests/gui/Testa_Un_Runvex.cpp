@@ -4,6 +4,7 @@
 #include "app/Un_Dm_Runvex.h"
 #include "scripts/Un_Runvex.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -127,19 +128,36 @@ TEST_F(Janela, ExecutarNoBancoRealListaStatusResumoEApagaOPacote)
     EXPECT_EQ(dialogos.mostrados.back().legenda, "Runvex");
 }
 
-TEST_F(Janela, FecharDesconectaEEncerra)
+// Sees the close request that a command sends, and holds it back.
+class Retem_Fechamento : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        pedidos += evento->type() == QEvent::Close;
+        return evento->type() == QEvent::Close;
+    }
+    int pedidos = 0;
+};
+
+class Janela_Exposta : public TFo_Runvex {
+public:
+    using TFo_Runvex::closeEvent;
+};
+
+TEST_F(Janela, SairFechaEFecharDesconectaEEncerra)
 {
     static int desconexoes = 0;
     Desconecta_Banco = [] { ++desconexoes; };
-    for (int via = 0; via < 2; ++via) {
-        TFo_Runvex janela;
-        janela.show();
-        if (via == 0)
-            EXPECT_THROW(QTest::mouseClick(janela.Tb_Sair, Qt::LeftButton), Processo_Finalizado);
-        else
-            EXPECT_THROW(janela.close(), Processo_Finalizado);
-        EXPECT_EQ(desconexoes, via + 1);
-    }
+    Janela_Exposta janela;
+    janela.show();
+    Retem_Fechamento filtro;
+    janela.installEventFilter(&filtro);
+    QTest::mouseClick(janela.Tb_Sair, Qt::LeftButton);
+    EXPECT_EQ(filtro.pedidos, 1);
+    QCloseEvent fechamento;
+    EXPECT_THROW(janela.closeEvent(&fechamento), Processo_Finalizado);
+    EXPECT_EQ(desconexoes, 1);
+    janela.removeEventFilter(&filtro);
     Instala_Sqlite_Teste();
 }
 

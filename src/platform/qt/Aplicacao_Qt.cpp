@@ -4,6 +4,16 @@
 
 #include <exception>
 
+void Executa_Manipulador(const std::function<void()>& manipulador)
+{
+    try {
+        manipulador();
+    } catch (const std::exception& erro) {
+        // The rest of that handler is skipped; the program goes on with the next event.
+        Mostra_Erro_Geral(erro.what());
+    }
+}
+
 Aplicacao_Runvex::Aplicacao_Runvex(int& argc, char** argv)
     : QApplication(argc, argv), anfitriao_anterior_(Instala_Anfitriao(&dialogos_)),
       processa_anterior_(Define_Processa_Mensagens([] { QCoreApplication::processEvents(); }))
@@ -22,8 +32,7 @@ bool Aplicacao_Runvex::notify(QObject* destino, QEvent* evento)
     try {
         return QApplication::notify(destino, evento);
     } catch (const std::exception& erro) {
-        // The rest of that handler is skipped; the program goes on with the next event.
-        Mostra_Erro_Geral(erro.what());
+        Mostra_Erro_Geral(erro.what()); // a handler not run through Executa_Manipulador
         return false;
     }
 }

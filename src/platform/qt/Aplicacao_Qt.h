@@ -7,6 +7,10 @@
 
 #include <functional>
 
+// Runs an event handler of ours; an error that escapes it gets the general error report right here,
+// before it could unwind through the toolkit's frames, which release nothing on the way.
+void Executa_Manipulador(const std::function<void()>& manipulador);
+
 class Aplicacao_Runvex : public QApplication {
 public:
     Aplicacao_Runvex(int& argc, char** argv);
