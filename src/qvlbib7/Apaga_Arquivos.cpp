@@ -52,3 +52,9 @@ void Apaga_Arquivos(const std::string& mascara)
         Processa_Mensagens();
     }
 }
+
+bool Existe_Arquivo(const std::string& caminho)
+{
+    struct stat estado {};
+    return ::stat(caminho.c_str(), &estado) == 0 && !S_ISDIR(estado.st_mode);
+}
