@@ -38,6 +38,17 @@ bool Tem_Byte(Arquivo_Texto& arquivo)
     return arquivo.posicao < arquivo.fim || Enche(arquivo);
 }
 
+// The first LF, CR or Ctrl-Z in [inicio, limite), or limite. memchr keeps long lines fast.
+const char* Proximo_Especial(const char* inicio, const char* limite)
+{
+    const auto* lf = static_cast<const char*>(std::memchr(inicio, '\n', static_cast<std::size_t>(limite - inicio)));
+    const char* fim = lf ? lf : limite;
+    for (const char especial : {'\r', ctrl_z})
+        if (const auto* q = static_cast<const char*>(std::memchr(inicio, especial, static_cast<std::size_t>(fim - inicio))))
+            fim = q;
+    return fim;
+}
+
 void Fecha_Descritor(Arquivo_Texto& arquivo)
 {
     ::close(arquivo.descritor);
@@ -91,9 +102,7 @@ void Le_Linha(Arquivo_Texto& arquivo, std::string& linha)
     while (Tem_Byte(arquivo)) {
         const char* inicio = arquivo.buffer.get() + arquivo.posicao;
         const char* limite = arquivo.buffer.get() + arquivo.fim;
-        const char* p = inicio;
-        while (p < limite && *p != '\n' && *p != '\r' && *p != ctrl_z)
-            ++p;
+        const char* p = Proximo_Especial(inicio, limite);
         linha.append(inicio, p);
         arquivo.posicao += static_cast<std::size_t>(p - inicio);
         if (p == limite)

@@ -24,6 +24,11 @@ void Decifrador_Linhas::Decifra(std::string_view hex, std::string& plain)
         plain[k] ^= fluxo_[k];
 }
 
+std::string Cifra_Linha(const std::string& chave, const std::string& plain)
+{
+    return Hex_Codifica(Rc4_Texto(chave, plain));
+}
+
 const std::string& Leitor_Pacote::Proxima()
 {
     Le_Linha(arquivo_, hex_);

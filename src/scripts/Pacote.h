@@ -22,6 +22,9 @@ private:
     std::string fluxo_;
 };
 
+// The stored form of a plain line: Hex_Codifica(Rc4_Texto(chave, plain)).
+std::string Cifra_Linha(const std::string& chave, const std::string& plain);
+
 // Reads a package line by line, deciphered, reusing its buffers.
 class Leitor_Pacote {
 public:

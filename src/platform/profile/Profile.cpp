@@ -38,9 +38,8 @@ std::vector<Line> Split_Lines(std::string_view contents)
         std::string_view whole = contents.substr(0, lf == std::string_view::npos ? contents.size() : lf + 1);
         contents.remove_prefix(whole.size());
         std::size_t text_size = whole.size();
-        if (text_size && whole[text_size - 1] == '\n')
-            --text_size;
-        if (text_size && whole[text_size - 1] == '\r')
+        // A CR belongs to the terminator only in front of the LF.
+        if (text_size && whole[text_size - 1] == '\n' && --text_size && whole[text_size - 1] == '\r')
             --text_size;
         lines.push_back({whole.substr(0, text_size), whole.substr(text_size)});
     }

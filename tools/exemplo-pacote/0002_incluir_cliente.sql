@@ -1,0 +1,3 @@
+/* primeiro cliente */
+INSERT INTO CLIENTES (CODIGO, NOME)
+VALUES (1, 'Ana')
