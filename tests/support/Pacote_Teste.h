@@ -1,42 +1,28 @@
 #pragma once
-// Temporary folders and enciphered packages for tests.
+// Enciphered packages and recorded listings for tests.
+#include "Pasta_Temporaria.h"
 #include "qvlbib7/Chaves.h"
-#include "qvlbib7/Hex.h"
-#include "qvlbib7/Rc4.h"
+#include "scripts/Lista_Pacote.h"
+#include "scripts/Pacote.h"
 
-#include <filesystem>
 #include <fstream>
-#include <random>
+#include <map>
 #include <string>
 #include <vector>
-
-class Pasta_Temporaria {
-public:
-    Pasta_Temporaria()
-    {
-        std::random_device semente;
-        caminho_ = std::filesystem::temp_directory_path() / ("runvex-teste-" + std::to_string(semente()));
-        std::filesystem::create_directories(caminho_);
-    }
-    ~Pasta_Temporaria()
-    {
-        std::error_code erro;
-        std::filesystem::remove_all(caminho_, erro);
-    }
-    Pasta_Temporaria(const Pasta_Temporaria&) = delete;
-    Pasta_Temporaria& operator=(const Pasta_Temporaria&) = delete;
-
-    std::string operator/(const std::string& nome) const { return (caminho_ / nome).string(); }
-    std::string Caminho() const { return caminho_.string() + "/"; }
-
-private:
-    std::filesystem::path caminho_;
-};
 
 inline std::string Linha_Cifrada(const std::string& plain)
 {
     static const std::string chave = Monta_Chave_Base();
-    return Hex_Codifica(Rc4_Texto(chave, plain));
+    return Cifra_Linha(chave, plain);
+}
+
+// Each plain line enciphered under the program's base key; lines end in CR LF.
+inline std::string Conteudo_Pacote(const std::vector<std::string>& linhas)
+{
+    std::string conteudo;
+    for (const std::string& linha : linhas)
+        conteudo += Linha_Cifrada(linha) + "\r\n";
+    return conteudo;
 }
 
 // Writes every plain line enciphered; a line starting with "!" is written as it stands (bad hex).
@@ -54,6 +40,13 @@ inline void Grava_Texto(const std::string& caminho, const std::string& texto)
 
 inline std::string Le_Texto(const std::string& caminho)
 {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>());
+    return Le_Arquivo(caminho);
 }
+
+struct Listagem : Destino_Listagem {
+    void Adiciona_Entrada(const std::string& entrada) override { entradas.push_back(entrada); }
+    void Define_Cabecalho(Campo_Cabecalho campo, const std::string& texto) override { cabecalho[campo] = texto; }
+
+    std::vector<std::string> entradas;
+    std::map<Campo_Cabecalho, std::string> cabecalho;
+};

@@ -1,4 +1,4 @@
-#include "../scripts/Pacote_Teste.h"
+#include "Pacote_Teste.h"
 #include "Executa_Programa.h"
 
 #include <gtest/gtest.h>
