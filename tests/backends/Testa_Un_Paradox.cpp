@@ -1,6 +1,5 @@
 #include "Anfitriao_Roteirizado.h"
-#include "Executa_Programa.h"
-#include "Pacote_Teste.h"
+#include "Apoio_Backends.h"
 #include "app/Un_Dm_Runvex.h"
 #include "backends/Un_Paradox.h"
 #include "config/Paginas_Banco.h"
@@ -8,27 +7,9 @@
 #include "platform/profile/Profile.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/file.h>
 
 namespace {
-
-// Every value of one column of the tables' file, read apart from the engine.
-std::vector<std::string> Consulta(const std::string& tabelas, const std::string& sql)
-{
-    sqlite3* banco = nullptr;
-    std::vector<std::string> linhas;
-    if (sqlite3_open_v2((tabelas + Arquivo_Tabelas).c_str(), &banco, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            banco, sql.c_str(),
-            [](void* destino, int, char** valores, char**) {
-                static_cast<std::vector<std::string>*>(destino)->emplace_back(valores[0] ? valores[0] : "NULL");
-                return 0;
-            },
-            &linhas, nullptr);
-    sqlite3_close(banco);
-    return linhas;
-}
 
 class Paradox : public testing::Test {
 protected:
@@ -92,7 +73,7 @@ TEST_F(Paradox, CriaIncluiAlteraConsultaEFalhaUmaVez)
     EXPECT_FALSE(Executa("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (1, 'Repetido')"));
     EXPECT_EQ(Erro_Sql, "UNIQUE constraint failed: CLIENTES.CODIGO");
     EXPECT_TRUE(Executa("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (2, 'Bia')")); // a fresh query after the failure
-    EXPECT_EQ(Consulta(raiz + "/dados/", "SELECT NOME FROM CLIENTES ORDER BY CODIGO"),
+    EXPECT_EQ(Consulta(raiz + "/dados/" + Arquivo_Tabelas, "SELECT NOME FROM CLIENTES ORDER BY CODIGO"),
               (std::vector<std::string>{"Ana Maria", "Bia"}));
 }
 
@@ -114,7 +95,7 @@ TEST_F(Paradox, FalhasDoComandoFiltradas)
         EXPECT_EQ(Erro_Sql, caso.erro) << caso.sql;
     }
     EXPECT_TRUE(Executa("INSERT INTO T VALUES ('12:30 ::x'); "));
-    EXPECT_EQ(Consulta(raiz + "/dados/", "SELECT COUNT(*) FROM T"), std::vector<std::string>{"1"});
+    EXPECT_EQ(Consulta(raiz + "/dados/" + Arquivo_Tabelas, "SELECT COUNT(*) FROM T"), std::vector<std::string>{"1"});
 }
 
 TEST_F(Paradox, NetDirDiferenteDeNetFileDir)
@@ -204,15 +185,11 @@ TEST_F(Paradox, PastaPrivadaTravadaPorOutraSessao)
 
 TEST_F(Paradox, PacoteAplicadoPeloRunvexLote)
 {
-    const std::string pacote = pasta / "ZiZedovid.sql";
-    Grava_Pacote(pacote, {"@1Quarvel", "@201.00.04", "@301/02/2024", "#0000000001Criar tabela", "#0000000002Incluir",
-                          "#0000000003Repetir", "0000000001CREATE TABLE C (K INTEGER PRIMARY KEY, N TEXT)",
-                          "0000000002INSERT INTO C VALUES (1, 'um')", "0000000003INSERT INTO C VALUES (1, 'dois')"});
-    const Resultado_Programa resultado = Executa_Programa({Programa("runvex-lote"), Arquivo_Conexao, pacote, "--pausa", "0"});
+    const Resultado_Programa resultado = Aplica_Pacote_Repetido(pasta, Arquivo_Conexao);
     EXPECT_EQ(resultado.codigo, 1) << resultado.erro;
     EXPECT_NE(resultado.saida.find("Criar tabela... OK\n"), std::string::npos) << resultado.saida;
     EXPECT_NE(resultado.saida.find("Repetir... Erro - UNIQUE constraint failed: C.K\n"), std::string::npos) << resultado.saida;
-    EXPECT_EQ(Consulta(raiz + "/dados/", "SELECT N FROM C"), std::vector<std::string>{"um"});
+    EXPECT_EQ(Consulta(raiz + "/dados/" + Arquivo_Tabelas, "SELECT N FROM C"), std::vector<std::string>{"um"});
 }
 
 } // namespace
