@@ -9,6 +9,14 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+// The SQLite ODBC driver leaves allocations behind when the driver manager unloads it after a
+// disconnect; they cannot be told apart from ours once the module is gone, so this process does not
+// check for leaks. The Paradox tests and runvex-lote runs do.
+extern "C" const char* __lsan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 namespace {
 
 // The DB2 alias is a DSN of the SQLite ODBC driver, read by the real driver manager in libdb2.so's place.
@@ -16,7 +24,7 @@ class Db2 : public testing::Test {
 protected:
     void SetUp() override
     {
-        pasta.Grava("odbcinst.ini", std::string("[SQLite3]\nDriver=") + DRIVER_SQLITE_ODBC + "\n");
+        pasta.Grava("odbcinst.ini", std::string("[SQLite3]\nDriver=") + DRIVER_SQLITE_ODBC + "\nDontDLClose=1\n");
         pasta.Grava("odbc.ini", "[RUNVEXDB2]\nDriver=SQLite3\nDatabase=" + (pasta / "db2.sqlite") + "\n");
         ::setenv("ODBCSYSINI", pasta.Caminho().c_str(), 1);
         ::setenv("ODBCINI", (pasta / "odbc.ini").c_str(), 1);

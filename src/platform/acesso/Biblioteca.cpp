@@ -10,8 +10,8 @@ void* Carrega_Biblioteca(const std::string& nome)
         std::error_code erro;
         const auto programa = std::filesystem::read_symlink("/proc/self/exe", erro);
         if (!erro)
-            if (void* biblioteca = ::dlopen((programa.parent_path() / nome).c_str(), RTLD_NOW | RTLD_LOCAL))
+            if (void* biblioteca = ::dlopen((programa.parent_path() / nome).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
                 return biblioteca;
     }
-    return ::dlopen(nome.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return ::dlopen(nome.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 }
