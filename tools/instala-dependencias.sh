@@ -6,6 +6,7 @@ pacotes=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev xvfb
   sqlite3 libsqlite3-dev
+  unixodbc unixodbc-dev libsqliteodbc
 )
 faltam=()
 for p in "${pacotes[@]}"; do
