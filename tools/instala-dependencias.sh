@@ -6,6 +6,8 @@ pacotes=(
   libgtest-dev libbenchmark-dev
   qt6-base-dev xvfb
   sqlite3 libsqlite3-dev
+  mariadb-server mariadb-client libmariadb3 libmariadb-dev
+  firebird3.0-server firebird3.0-utils firebird-dev
 )
 faltam=()
 for p in "${pacotes[@]}"; do
@@ -17,6 +19,8 @@ if ((${#faltam[@]})); then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  # Firebird's package asks for the SYSDBA password; unanswered, it makes one up and keeps it in
+  # /etc/firebird/3.0/SYSDBA.password, which the tests read.
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
 fi

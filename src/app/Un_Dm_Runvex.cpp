@@ -1,5 +1,7 @@
 #include "app/Un_Dm_Runvex.h"
 
+#include "backends/Un_Inter_Firebird.h"
+#include "backends/Un_MySql.h"
 #include "platform/profile/Profile.h"
 #include "qvlbib7/Apaga_Arquivos.h"
 #include "qvlbib7/Chaves.h"
@@ -29,7 +31,12 @@ namespace {
 constexpr std::array<const char*, 6> nomes_banco = {"ORACLE", "SQLSERVER", "INTERBASE", "PARADOX", "MYSQL", "DB2"};
 
 // A back-end is plugged in here, one line per kind, as it is built.
-std::array<Instalador_Banco, 6> instaladores = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+std::array<Instalador_Banco, 6> instaladores = {nullptr,
+                                                nullptr,
+                                                Un_Inter_Firebird::Seleciona,
+                                                nullptr,
+                                                Un_MySql::Instala_Driver,
+                                                nullptr};
 
 std::string Argumento(const std::vector<std::string>& argumentos, std::size_t posicao)
 {
