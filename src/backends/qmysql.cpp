@@ -44,8 +44,12 @@ unsigned char Carrega_MySql(const char* nome)
 
 void Descarrega_MySql()
 {
-    if (biblioteca)
+    if (biblioteca) {
+        // the library's global state goes with it, not left behind in the process
+        if (auto fim = reinterpret_cast<void (*)()>(::dlsym(biblioteca, "mysql_server_end")))
+            fim();
         ::dlclose(biblioteca);
+    }
     biblioteca = nullptr;
     enderecos.fill(nullptr); // they would point into the unloaded library
     Status_MySql = 0;

@@ -175,16 +175,62 @@ std::string Base_Firebird::Valor(const std::string& sql) const
     return std::string(dados + 2, static_cast<std::size_t>(tamanho));
 }
 
-void Para_Servidor(const std::string& arquivo_pid)
+namespace {
+
+pid_t Le_Pid(const std::string& arquivo_pid)
 {
     pid_t pid = 0;
     std::ifstream(arquivo_pid) >> pid;
-    if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
+    if (pid <= 0)
         throw std::runtime_error("Servidor sem processo em " + arquivo_pid);
-    for (int espera = 0; espera < 600 && ::kill(pid, 0) == 0; ++espera)
+    return pid;
+}
+
+// Field 3 of /proc/<pid>/stat is the state; a zombie is gone for our purpose (nobody may reap it here).
+bool Vivo(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string linha;
+    if (!std::getline(stat, linha))
+        return false;
+    const std::size_t fim_nome = linha.rfind(')');
+    return fim_nome != std::string::npos && fim_nome + 2 < linha.size() && linha[fim_nome + 2] != 'Z';
+}
+
+pid_t Pai(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string linha;
+    std::getline(stat, linha);
+    return static_cast<pid_t>(std::atoi(linha.c_str() + linha.rfind(')') + 4));
+}
+
+void Espera_Fim(pid_t pid)
+{
+    for (int espera = 0; espera < 600 && Vivo(pid); ++espera)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (::kill(pid, 0) == 0)
-        throw std::runtime_error("O servidor de " + arquivo_pid + " não parou em 60 segundos");
+    if (Vivo(pid))
+        throw std::runtime_error("O servidor " + std::to_string(pid) + " não parou em 60 segundos");
+}
+
+} // namespace
+
+void Para_MySql()
+{
+    const pid_t pid = Le_Pid("/run/mysqld/mysqld.pid");
+    ::kill(pid, SIGTERM);
+    Espera_Fim(pid);
+}
+
+// Killed outright, guardian first so that it does not start the server again.
+void Para_Firebird()
+{
+    const pid_t pid = Le_Pid("/run/firebird3.0/fbguard.pid");
+    const pid_t guardiao = Pai(pid);
+    if (guardiao > 1)
+        ::kill(guardiao, SIGKILL);
+    ::kill(pid, SIGKILL);
+    Espera_Fim(pid);
 }
 
 void Inicia_Servidores()

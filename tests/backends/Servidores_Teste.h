@@ -53,9 +53,8 @@ private:
 
 std::string Senha_Sysdba();
 
-// Stops a server by the process id in its pid file and waits until it is gone.
-void Para_Servidor(const std::string& arquivo_pid);
-inline const char* const Pid_MySql = "/run/mysqld/mysqld.pid";
-inline const char* const Pid_Firebird = "/run/firebird3.0/fbguard.pid";
+// Stop a server (MariaDB shuts down, Firebird is killed) and wait until it is gone.
+void Para_MySql();
+void Para_Firebird();
 // Starts whatever server is down, as the test command does, and waits until both answer.
 void Inicia_Servidores();

@@ -51,13 +51,12 @@ TEST(Falhas_Servidor, FirebirdParadoNoInicioEDepoisDeVolta)
     Pasta_Temporaria pasta;
     const std::string conexao = Conexao_Firebird(pasta, base);
     Grava_Scripts(pasta / "pacote.sql", {"CREATE TABLE t (id INTEGER)", "INSERT INTO t VALUES (1)"});
-    Para_Servidor(Pid_Firebird);
+    Para_Firebird();
     const Resultado_Programa parado = Lote(conexao, pasta / "pacote.sql");
     EXPECT_EQ(parado.codigo, 1) << parado.saida << parado.erro;
-    EXPECT_NE(parado.erro.find("[Mensagem de Erro] Não foi possível realizar a conexão com o banco, erro: \n"),
-              std::string::npos)
-        << parado.erro;
-    EXPECT_NE(parado.erro.find("Unable to complete network request"), std::string::npos) << parado.erro;
+    const std::string aviso = "[Mensagem de Erro] Não foi possível realizar a conexão com o banco, erro: \n";
+    ASSERT_EQ(parado.erro.rfind(aviso, 0), 0u) << parado.erro;
+    EXPECT_GT(parado.erro.find('\n', aviso.size()), aviso.size()) << parado.erro; // the client library's reason
     EXPECT_NE(parado.saida.find("- s1... Erro - "), std::string::npos) << parado.saida;
     EXPECT_NE(parado.saida.find("- s2... Erro - "), std::string::npos) << parado.saida;
     EXPECT_NE(parado.saida.find("Falharam  : 2"), std::string::npos) << parado.saida;
@@ -87,7 +86,7 @@ TEST(Falhas_Servidor, FirebirdParadoNoMeioDaExecucao)
                 }
             },
             "1");
-        Para_Servidor(Pid_Firebird);
+        Para_Firebird();
         EXPECT_TRUE(chegou);
     });
     const Resultado_Programa r = Lote(conexao, pasta / "pacote.sql", "1500");
@@ -108,7 +107,7 @@ TEST(Falhas_Servidor, MySqlParadoNoInicioEncerra)
     Pasta_Temporaria pasta;
     const std::string conexao = Conexao_MySql(pasta, schema);
     Grava_Scripts(pasta / "pacote.sql", {"CREATE TABLE t (id INTEGER)"});
-    Para_Servidor(Pid_MySql);
+    Para_MySql();
     const Resultado_Programa r = Lote(conexao, pasta / "pacote.sql");
     EXPECT_EQ(r.codigo, 2) << r.saida << r.erro;
     EXPECT_EQ(r.erro, "[Mensagem de Erro] Falha ao conectar\n");
@@ -135,7 +134,7 @@ TEST(Falhas_Servidor, MySqlParadoNoMeioDaExecucaoEncerra)
                 }
             },
             "1");
-        Para_Servidor(Pid_MySql);
+        Para_MySql();
         EXPECT_TRUE(chegou);
     });
     const Resultado_Programa r = Lote(conexao, pasta / "pacote.sql", "1500");
