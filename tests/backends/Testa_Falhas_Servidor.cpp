@@ -4,6 +4,7 @@
 #include "config/Senha_Conexao.h"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -32,16 +33,24 @@ Resultado_Programa Lote(const std::string& conexao, const std::string& pacote, c
     return Executa_Programa({Programa("runvex-lote"), conexao, pacote, "--pausa", pausa, "--manter"});
 }
 
-// Waits until the value read is the expected one (the run has got that far).
-template <typename Leitura>
-bool Espera(Leitura leitura, const std::string& esperado)
+// Stops the server once the run has committed its first row (the count read gives "1"), while the run
+// waits before its next script.
+std::thread Para_Apos_Primeira_Linha(std::function<std::string()> contagem, void (*para)())
 {
-    for (int k = 0; k < 300; ++k) {
-        if (leitura() == esperado)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return std::thread([contagem = std::move(contagem), para] {
+        bool chegou = false;
+        for (int k = 0; k < 300 && !chegou; ++k) {
+            try {
+                chegou = contagem() == "1";
+            } catch (const std::exception&) {
+                // the table does not exist yet
+            }
+            if (!chegou)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        para();
+        EXPECT_TRUE(chegou);
+    });
 }
 
 TEST(Falhas_Servidor, FirebirdParadoNoInicioEDepoisDeVolta)
@@ -76,19 +85,7 @@ TEST(Falhas_Servidor, FirebirdParadoNoMeioDaExecucao)
     const std::string conexao = Conexao_Firebird(pasta, base);
     Grava_Scripts(pasta / "pacote.sql", {"CREATE TABLE t (id INTEGER)", "INSERT INTO t VALUES (1)",
                                          "INSERT INTO t VALUES (2)", "INSERT INTO t VALUES (3)"});
-    std::thread parada([&] {
-        const bool chegou = Espera(
-            [&] {
-                try {
-                    return base.Valor("SELECT COUNT(*) FROM t");
-                } catch (const std::exception&) {
-                    return std::string();
-                }
-            },
-            "1");
-        Para_Firebird();
-        EXPECT_TRUE(chegou);
-    });
+    std::thread parada = Para_Apos_Primeira_Linha([&] { return base.Valor("SELECT COUNT(*) FROM t"); }, Para_Firebird);
     const Resultado_Programa r = Lote(conexao, pasta / "pacote.sql", "1500");
     parada.join();
     EXPECT_EQ(r.codigo, 1) << r.saida << r.erro;
@@ -124,19 +121,7 @@ TEST(Falhas_Servidor, MySqlParadoNoMeioDaExecucaoEncerra)
     const std::string conexao = Conexao_MySql(pasta, schema);
     Grava_Scripts(pasta / "pacote.sql", {"CREATE TABLE t (id INTEGER)", "INSERT INTO t VALUES (1)",
                                          "INSERT INTO t VALUES (2)"});
-    std::thread parada([&] {
-        const bool chegou = Espera(
-            [&] {
-                try {
-                    return schema.Valor("SELECT COUNT(*) FROM t");
-                } catch (const std::exception&) {
-                    return std::string();
-                }
-            },
-            "1");
-        Para_MySql();
-        EXPECT_TRUE(chegou);
-    });
+    std::thread parada = Para_Apos_Primeira_Linha([&] { return schema.Valor("SELECT COUNT(*) FROM t"); }, Para_MySql);
     const Resultado_Programa r = Lote(conexao, pasta / "pacote.sql", "1500");
     parada.join();
     EXPECT_EQ(r.codigo, 2) << r.saida << r.erro;
