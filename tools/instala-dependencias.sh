@@ -7,6 +7,8 @@ pacotes=(
   qt6-base-dev xvfb
   sqlite3 libsqlite3-dev
   unixodbc unixodbc-dev libsqliteodbc
+  mariadb-server mariadb-client libmariadb3 libmariadb-dev
+  firebird3.0-server firebird3.0-utils firebird-dev
 )
 faltam=()
 for p in "${pacotes[@]}"; do
@@ -18,6 +20,8 @@ if ((${#faltam[@]})); then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  # Firebird's package asks for the SYSDBA password; unanswered, it makes one up and keeps it in
+  # /etc/firebird/3.0/SYSDBA.password, which the tests read.
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
 fi

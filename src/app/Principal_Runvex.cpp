@@ -1,6 +1,7 @@
 #include "app/Principal_Runvex.h"
 
 #include "app/Un_Dm_Runvex.h"
+#include "backends/qmysql.h"
 #include "config/Un_IniBanco.h"
 #include "platform/qt/Aplicacao_Qt.h"
 #include "scripts/Un_Runvex.h"
@@ -22,6 +23,7 @@ void Mostra_Configuracao()
 
 int Principal_Runvex(int argc, char** argv)
 {
+    Inicia_MySql();
     Aplicacao_Runvex aplicacao(argc, argv);
     const std::vector<std::string> argumentos(argv + 1, argv + argc);
     Confere_Parametros(argumentos);

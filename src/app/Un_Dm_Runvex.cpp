@@ -1,6 +1,8 @@
 #include "app/Un_Dm_Runvex.h"
 
 #include "backends/Un_Db2.h"
+#include "backends/Un_Inter_Firebird.h"
+#include "backends/Un_MySql.h"
 #include "backends/Un_Paradox.h"
 #include "platform/profile/Profile.h"
 #include "qvlbib7/Apaga_Arquivos.h"
@@ -31,7 +33,12 @@ namespace {
 constexpr std::array<const char*, 6> nomes_banco = {"ORACLE", "SQLSERVER", "INTERBASE", "PARADOX", "MYSQL", "DB2"};
 
 // A back-end is plugged in here, one line per kind, as it is built.
-std::array<Instalador_Banco, 6> instaladores = {nullptr, nullptr, nullptr, Seleciona_Paradox, nullptr, Seleciona_Db2};
+std::array<Instalador_Banco, 6> instaladores = {nullptr,
+                                                nullptr,
+                                                Un_Inter_Firebird::Seleciona,
+                                                Seleciona_Paradox,
+                                                Un_MySql::Instala_Driver,
+                                                Seleciona_Db2};
 
 std::string Argumento(const std::vector<std::string>& argumentos, std::size_t posicao)
 {

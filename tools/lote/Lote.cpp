@@ -1,6 +1,7 @@
 #include "lote/Lote.h"
 
 #include "app/Un_Dm_Runvex.h"
+#include "backends/qmysql.h"
 #include "config/Paginas_Banco.h"
 #include "qvlbib7/Apaga_Arquivos.h"
 #include "qvlbib7/Console_Dialogos.h"
@@ -277,6 +278,7 @@ int Cria_Conexao(const std::vector<std::string>& argumentos)
 
 int Principal_Lote(int argc, char** argv)
 {
+    Inicia_MySql();
     const std::vector<std::string> argumentos(argv + 1, argv + argc);
     Define_Finalizacao([] { std::exit(Codigo_Parada); }); // every halt of start-up stops the run
     try {
