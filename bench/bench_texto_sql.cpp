@@ -46,7 +46,6 @@ void Scanner(benchmark::State& state)
     for (auto _ : state) {
         Parser p(text);
         p.OmitBlanks = false;
-        p.DecSeparator = '.';
         std::string lexeme;
         lexemes = 0;
         while (p.GetNext(lexeme) != lcEnd)

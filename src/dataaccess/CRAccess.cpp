@@ -94,7 +94,7 @@ void TCRConnection::MarkConnected()
                                                   .count());
 }
 
-bool TCRConnection::SetProp(int prop, const TVariant& value)
+bool TCRConnection::SetDriverProperty(int prop, const TVariant& value)
 {
     switch (prop) {
     case prAutoCommit: autoCommit_ = VarToBool(value); return true;
@@ -104,7 +104,7 @@ bool TCRConnection::SetProp(int prop, const TVariant& value)
     }
 }
 
-bool TCRConnection::GetProp(int prop, TVariant& value) const
+bool TCRConnection::GetDriverProperty(int prop, TVariant& value) const
 {
     switch (prop) {
     case prUsername: value = username_; return true;
@@ -118,13 +118,34 @@ bool TCRConnection::GetProp(int prop, TVariant& value) const
 // ---------------------------------------------------------------------------------------------
 // TCRCommand
 
+void TCRCommand::ExecuteOnce()
+{
+    const bool preparedHere = !IsPrepared();
+    if (preparedHere)
+        Prepare();
+    try {
+        Execute(1);
+    } catch (...) {
+        // The run's own error is the one to report, not a failing clean-up after it.
+        if (preparedHere && IsPrepared()) {
+            try {
+                Unprepare();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (preparedHere && IsPrepared())
+        Unprepare();
+}
+
 TParamDesc& TCRCommand::AddParam()
 {
     params_.push_back(CreateParamDesc());
     return *params_.back();
 }
 
-bool TCRCommand::SetProp(int prop, const TVariant& value)
+bool TCRCommand::SetDriverProperty(int prop, const TVariant& value)
 {
     if (prop == prAutoCommit) {
         autoCommit_ = VarToBool(value);
@@ -133,7 +154,7 @@ bool TCRCommand::SetProp(int prop, const TVariant& value)
     return false;
 }
 
-bool TCRCommand::GetProp(int prop, TVariant& value) const
+bool TCRCommand::GetDriverProperty(int prop, TVariant& value) const
 {
     switch (prop) {
     case prAutoCommit: value = autoCommit_; return true;
@@ -157,33 +178,18 @@ void TCRRecordSet::SetCommand(std::unique_ptr<TCRCommand> command)
     if (!command)
         throw EAssertionFailed("Record set without a command");
     command_ = std::move(command);
-    command_->SetConnection(connection_);
+    command_->AttachConnection(connection_);
 }
 
 void TCRRecordSet::SetConnection(TCRConnection* connection)
 {
     connection_ = connection;
-    command_->SetConnection(connection);
+    command_->AttachConnection(connection);
 }
 
 void TCRRecordSet::ExecuteStatement()
 {
-    const bool preparedHere = !command_->IsPrepared();
-    if (preparedHere)
-        command_->Prepare();
-    try {
-        command_->Execute(1);
-    } catch (...) {
-        if (preparedHere && command_->IsPrepared()) {
-            try {
-                command_->Unprepare();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-    if (preparedHere && command_->IsPrepared())
-        command_->Unprepare();
+    command_->ExecuteOnce();
 }
 
 void TCRRecordSet::Open()
@@ -213,7 +219,7 @@ void TCRRecordSet::Close()
     command_->SetCursorState(TCursorState::csInactive);
 }
 
-bool TCRRecordSet::SetProp(int prop, const TVariant& value)
+bool TCRRecordSet::SetDriverProperty(int prop, const TVariant& value)
 {
     switch (prop) {
     case prUniDirectional: uniDirectional_ = VarToBool(value); return true;
@@ -225,7 +231,7 @@ bool TCRRecordSet::SetProp(int prop, const TVariant& value)
     }
 }
 
-bool TCRRecordSet::GetProp(int prop, TVariant& value) const
+bool TCRRecordSet::GetDriverProperty(int prop, TVariant& value) const
 {
     switch (prop) {
     case prUniDirectional: value = uniDirectional_; return true;

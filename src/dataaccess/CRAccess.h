@@ -29,8 +29,11 @@ public:
     std::string Name;
     // Set while the object is being destroyed.
     bool Destroying() const { return destroying_; }
-    // Never at design time in this program.
-    bool Designing() const { return false; }
+    // Whether the object is being designed rather than run: a cancelled login then reports an
+    // error instead of aborting silently, and parameters are scanned whatever ParamCheck says.
+    // Never set by the program itself. An owned object is designed with its owner.
+    bool Designing() const { return designing_ || (owner_ && owner_->Designing()); }
+    void SetDesigning(bool value) { designing_ = value; }
 
 protected:
     void SetDestroying() { destroying_ = true; }
@@ -38,6 +41,7 @@ protected:
 private:
     TComponent* owner_;
     bool destroying_ = false;
+    bool designing_ = false;
 };
 
 // A null value, as opposed to an unassigned one (std::monostate); both count as null.
@@ -187,8 +191,8 @@ public:
     virtual bool CheckIsValid() { return isValid_; }
     // Hands a pooled connection back to its pool (no pool in this program).
     virtual void ReturnToPool() {}
-    virtual bool SetProp(int prop, const TVariant& value);
-    virtual bool GetProp(int prop, TVariant& value) const;
+    virtual bool SetDriverProperty(int prop, const TVariant& value);
+    virtual bool GetDriverProperty(int prop, TVariant& value) const;
 
     void SetServer(const std::string& value) { server_ = value; }
     const std::string& Username() const { return username_; }
@@ -252,16 +256,19 @@ public:
     virtual bool IsPrepared() const = 0;
     // Runs the prepared statement iters times; calls AfterExecute with the outcome.
     virtual void Execute(int iters = 1) = 0;
-    virtual void SetConnection(TCRConnection* connection) { connection_ = connection; }
+    virtual void AttachConnection(TCRConnection* connection) { connection_ = connection; }
     virtual void SetSQL(const std::string& sql) { sql_ = sql; }
     virtual TCursorState GetCursorState() const { return cursorState_; }
     virtual void SetCursorState(TCursorState value) { cursorState_ = value; }
     // The parameter descriptor class.
     virtual std::unique_ptr<TParamDesc> CreateParamDesc() const { return std::make_unique<TParamDesc>(); }
     virtual TParamDesc& AddParam();
-    virtual bool SetProp(int prop, const TVariant& value);
-    virtual bool GetProp(int prop, TVariant& value) const;
+    virtual bool SetDriverProperty(int prop, const TVariant& value);
+    virtual bool GetDriverProperty(int prop, TVariant& value) const;
 
+    // Prepares the command if it is not prepared, executes it once, and unprepares it again if it
+    // was prepared here.
+    void ExecuteOnce();
     TCRConnection* GetConnection() const { return connection_; }
     const std::string& SQL() const { return sql_; }
     bool AutoCommit() const { return autoCommit_; }
@@ -325,8 +332,8 @@ public:
     virtual void Prepare() { command_->Prepare(); }
     virtual void Unprepare() { command_->Unprepare(); }
     virtual bool IsPrepared() const { return command_->IsPrepared(); }
-    virtual bool SetProp(int prop, const TVariant& value);
-    virtual bool GetProp(int prop, TVariant& value) const;
+    virtual bool SetDriverProperty(int prop, const TVariant& value);
+    virtual bool GetDriverProperty(int prop, TVariant& value) const;
 
     bool UniDirectional() const { return uniDirectional_; }
     int FetchRows() const { return fetchRows_; }

@@ -1,7 +1,6 @@
 #include "dataaccess/CRParser.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstring>
 
 namespace {
@@ -17,12 +16,6 @@ std::string Uppercase(std::string_view s)
     for (char& c : r)
         c = Upper(c);
     return r;
-}
-
-char PlatformDecimalSeparator()
-{
-    const std::lconv* conv = std::localeconv();
-    return (conv && conv->decimal_point && conv->decimal_point[0]) ? conv->decimal_point[0] : '.';
 }
 
 } // namespace
@@ -158,7 +151,7 @@ const TParserRules& TParser::FrameworkRules()
 TParser::TParser(std::string_view text) : TParser(text, FrameworkRules()) {}
 
 TParser::TParser(std::string_view text, const TParserRules& rules)
-    : DecSeparator(PlatformDecimalSeparator()), rules_(&rules), text_(text)
+    : rules_(&rules), text_(text)
 {
 }
 

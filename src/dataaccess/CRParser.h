@@ -104,7 +104,9 @@ public:
     bool OmitComments = false; // comments are skipped instead of returned
     bool Uppered = true;       // a keyword lexeme's text is returned in upper case
     bool QuotedString = false; // string and quoted-identifier lexemes keep their quotes
-    char DecSeparator;         // the platform's decimal separator (the C library's locale) at creation
+    // SQL writes decimals with a period whatever the operator's locale says; a comma there would glue
+    // the list "(1,5)" into one number.
+    char DecSeparator = '.';
     static constexpr char MacroChar = '&';
 
     void ToBegin();

@@ -6,6 +6,7 @@
 
 std::function<void()> StartWaitProc;
 std::function<void()> StopWaitProc;
+std::function<void(TMonitorNotice notice, const std::string& text)> SQLMonitorProc;
 
 namespace {
 
@@ -49,6 +50,25 @@ void CallHook(const std::function<void()>& hook)
 {
     if (hook)
         hook();
+}
+
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+template <class T>
+void Remove(std::vector<T*>& list, T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+void Monitor(TMonitorNotice notice, const std::string& text = {})
+{
+    if (SQLMonitorProc)
+        SQLMonitorProc(notice, text);
 }
 
 // Reads the lexeme after a macro character; true with the name when it names a macro: an
@@ -294,6 +314,8 @@ void TCustomDAConnection::Connect()
     const int afterRequest = usageCount_;
     if (NeedPrompt() && !ConnectDialog(*this)) {
         usageCount_ = before;
+        if (Designing())
+            throw EDatabaseError("Cannot connect to database");
         throw EAbort();
     }
     try {
@@ -322,28 +344,35 @@ void TCustomDAConnection::OpenStep()
 
 void TCustomDAConnection::DoConnect()
 {
-    // (Statement monitor and local fail-over: none in this program.)
-    if (!iConnection_)
-        CreateIConnection();
-    CallHook(StartWaitProc);
+    // (Local fail-over: none in this program.)
+    Monitor(TMonitorNotice::ConnectStart, server_);
     try {
+        if (!iConnection_)
+            CreateDriverConnection();
+        CallHook(StartWaitProc);
         iConnection_->SetUsername(username_);
         iConnection_->SetPassword(password_);
         iConnection_->SetServer(server_);
         iConnection_->Connect("");
     } catch (...) {
-        CallHook(StopWaitProc);
+        EndConnectStep();
         throw;
     }
-    CallHook(StopWaitProc);
+    EndConnectStep();
 }
 
-void TCustomDAConnection::CreateIConnection()
+void TCustomDAConnection::EndConnectStep()
+{
+    CallHook(StopWaitProc);
+    Monitor(TMonitorNotice::ConnectEnd, server_);
+}
+
+void TCustomDAConnection::CreateDriverConnection()
 {
     std::unique_ptr<TCRConnection> connection = GetIConnectionClass().create();
-    connection->SetProp(prAutoCommit, autoCommit_);
-    connection->SetProp(prConvertEOL, convertEOL_);
-    connection->SetProp(prDisconnectedMode, Options.DisconnectedMode);
+    connection->SetDriverProperty(prAutoCommit, autoCommit_);
+    connection->SetDriverProperty(prConvertEOL, convertEOL_);
+    connection->SetDriverProperty(prDisconnectedMode, Options.DisconnectedMode);
     SetIConnection(std::move(connection));
 }
 
@@ -413,12 +442,14 @@ void TCustomDAConnection::DoDisconnect()
     }
     try {
         if (iConnection_ && iConnection_->GetConnected()) {
+            Monitor(TMonitorNotice::DisconnectStart, server_);
             if (iConnection_->Pooled() && iConnection_->IsValid()) {
                 iConnection_->ReturnToPool();
                 SetIConnection(nullptr);
             } else {
                 iConnection_->Disconnect();
             }
+            Monitor(TMonitorNotice::DisconnectEnd, server_);
         }
     } catch (...) {
         error = std::current_exception();
@@ -443,24 +474,28 @@ bool TCustomDAConnection::InTransaction() const
 
 void TCustomDAConnection::Commit()
 {
-    if (!Connected())
-        throw EDatabaseError("Operation is not allowed when the connection is closed");
-    const bool wasInTransaction = InTransaction();
-    iConnection_->Commit();
-    transactionMarker_.clear();
-    iConnection_->SetProp(prAutoCommit, autoCommit_);
-    if (wasInTransaction && Options.DisconnectedMode)
-        ReleaseConnection();
+    EndTransaction(true);
 }
 
 void TCustomDAConnection::Rollback()
 {
+    EndTransaction(false);
+}
+
+void TCustomDAConnection::EndTransaction(bool commit)
+{
     if (!Connected())
         throw EDatabaseError("Operation is not allowed when the connection is closed");
     const bool wasInTransaction = InTransaction();
-    iConnection_->Rollback();
+    Monitor(commit ? TMonitorNotice::CommitStart : TMonitorNotice::RollbackStart);
+    if (commit)
+        iConnection_->Commit();
+    else
+        iConnection_->Rollback();
     transactionMarker_.clear();
-    iConnection_->SetProp(prAutoCommit, autoCommit_);
+    // The driver may have switched auto-commit off for the transaction.
+    iConnection_->SetDriverProperty(prAutoCommit, autoCommit_);
+    Monitor(commit ? TMonitorNotice::CommitEnd : TMonitorNotice::RollbackEnd);
     if (wasInTransaction && Options.DisconnectedMode)
         ReleaseConnection();
 }
@@ -477,7 +512,7 @@ void TCustomDAConnection::StartTransaction()
         try {
             iConnection_->StartTransaction();
             transactionMarker_ = "Local";
-            iConnection_->SetProp(prAutoCommit, false);
+            iConnection_->SetDriverProperty(prAutoCommit, false);
             return;
         } catch (const EFailOver&) {
             // repeated after the reconnect
@@ -521,6 +556,7 @@ bool TCustomDAConnection::IsConnectionLost(const EDAError&) const
 
 void TCustomDAConnection::HandleDriverError(const EDAError& error, TErrorFlags& flags, int attempt)
 {
+    Monitor(TMonitorNotice::Error, error.what());
     if (!IsConnectionLost(error)) {
         if (OnError)
             OnError(error, flags.Fail);
@@ -537,7 +573,7 @@ void TCustomDAConnection::HandleDriverError(const EDAError& error, TErrorFlags& 
             TVariant executing = false;
             const TCRCommand* command = sql->GetICommand();
             if (command)
-                command->GetProp(prExecuting, executing);
+                command->GetDriverProperty(prExecuting, executing);
             if (sql->Prepared() && !VarToBool(executing))
                 reconnect = false;
         }
@@ -562,27 +598,25 @@ void TCustomDAConnection::HandleDriverError(const EDAError& error, TErrorFlags& 
 void TCustomDAConnection::RegisterDataSet(TCustomDADataSet* dataSet)
 {
     std::lock_guard guard(lock_);
-    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
-        dataSets_.push_back(dataSet);
+    AddOnce(dataSets_, dataSet);
 }
 
 void TCustomDAConnection::UnregisterDataSet(TCustomDADataSet* dataSet)
 {
     std::lock_guard guard(lock_);
-    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), dataSet), dataSets_.end());
+    Remove(dataSets_, dataSet);
 }
 
 void TCustomDAConnection::RegisterClient(TCustomDASQL* sql)
 {
     std::lock_guard guard(lock_);
-    if (std::find(clients_.begin(), clients_.end(), sql) == clients_.end())
-        clients_.push_back(sql);
+    AddOnce(clients_, sql);
 }
 
 void TCustomDAConnection::UnregisterClient(TCustomDASQL* sql)
 {
     std::lock_guard guard(lock_);
-    clients_.erase(std::remove(clients_.begin(), clients_.end(), sql), clients_.end());
+    Remove(clients_, sql);
 }
 
 std::size_t TCustomDAConnection::DataSetCount() const
@@ -637,7 +671,7 @@ void TCustomDASQL::SetAutoCommit(bool value)
 {
     autoCommit_ = value;
     if (command_)
-        command_->SetProp(prAutoCommit, value);
+        command_->SetDriverProperty(prAutoCommit, value);
 }
 
 void TCustomDASQL::SQLChanged()
@@ -764,7 +798,7 @@ void TCustomDASQL::ScanParams()
         return;
     }
     TVariant selfScan = false;
-    if (command_ && command_->GetProp(prScanParams, selfScan) && VarToBool(selfScan)) {
+    if (command_ && command_->GetDriverProperty(prScanParams, selfScan) && VarToBool(selfScan)) {
         // The command scans the text itself; its descriptors are the new parameter list.
         command_->SetSQL(finalText_);
         TDAParams old = std::move(params_);
@@ -832,7 +866,7 @@ void TCustomDASQL::SetICommand(TCRCommand* command)
     command_ = command;
     if (!command_)
         return;
-    command_->SetProp(prAutoCommit, autoCommit_);
+    command_->SetDriverProperty(prAutoCommit, autoCommit_);
     command_->Component = Owner() ? Owner() : this;
     command_->AfterExecute = [this](bool succeeded) { AfterExecute(succeeded); };
     if (sql_.Count() == 0) {
@@ -918,7 +952,7 @@ void TCustomDASQL::SetConnection(TCustomDAConnection* connection)
     connection_ = connection;
     if (!connection_) {
         if (command_)
-            command_->SetConnection(nullptr);
+            command_->AttachConnection(nullptr);
         return;
     }
     connection_->RegisterClient(this);
@@ -927,19 +961,19 @@ void TCustomDASQL::SetConnection(TCustomDAConnection* connection)
         ownCommand_ = cls.create();
         SetICommand(ownCommand_.get());
     }
-    ownCommand_->SetConnection(connection_->GetIConnection());
+    ownCommand_->AttachConnection(connection_->GetIConnection());
 }
 
 void TCustomDASQL::ConnectionAttached(TCRConnection* connection)
 {
     if (command_)
-        command_->SetConnection(connection);
+        command_->AttachConnection(connection);
 }
 
 void TCustomDASQL::ConnectionDestroyed()
 {
     if (command_)
-        command_->SetConnection(nullptr);
+        command_->AttachConnection(nullptr);
     if (!dataSet_)
         connection_ = nullptr;
 }
@@ -961,7 +995,7 @@ void TCustomDASQL::Prepare()
         throw EDatabaseError("Connection is not defined");
     connection_->AcquireConnection();
     try {
-        command_->SetConnection(connection_->GetIConnection());
+        command_->AttachConnection(connection_->GetIConnection());
         command_->Prepare();
     } catch (...) {
         connection_->ReleaseConnection();
@@ -991,28 +1025,14 @@ void TCustomDASQL::Execute()
     if (!connection_)
         throw EDatabaseError("Connection is not defined");
     connection_->AcquireConnection();
-    executing_ = true;
     try {
-        command_->SetConnection(connection_->GetIConnection());
+        command_->AttachConnection(connection_->GetIConnection());
         WriteParams(true);
-        const bool preparedHere = !command_->IsPrepared();
-        if (preparedHere)
-            command_->Prepare();
-        try {
-            command_->Execute(1);
-        } catch (...) {
-            if (preparedHere && command_->IsPrepared())
-                command_->Unprepare();
-            throw;
-        }
-        if (preparedHere && command_->IsPrepared())
-            command_->Unprepare();
+        command_->ExecuteOnce();
     } catch (...) {
-        executing_ = false;
         connection_->ReleaseConnection();
         throw;
     }
-    executing_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1044,13 +1064,13 @@ TCustomDADataSet::TCustomDADataSet(TComponent* owner, const TSQLFactory& makeSQL
     sqlObject_ = makeSQL(this);
     if (!sqlObject_ || sqlObject_->DataSet() != this)
         throw EAssertionFailed("The statement object does not belong to this data set");
-    recordSet_->SetProp(prUniDirectional, uniDirectional_);
-    recordSet_->SetProp(prFetchRows, static_cast<std::int64_t>(fetchRows_));
-    recordSet_->SetProp(prFetchAll, fetchAll_);
-    recordSet_->SetProp(prLongStrings, Options.LongStrings);
-    recordSet_->SetProp(prFlatBuffers, Options.FlatBuffers);
+    recordSet_->SetDriverProperty(prUniDirectional, uniDirectional_);
+    recordSet_->SetDriverProperty(prFetchRows, static_cast<std::int64_t>(fetchRows_));
+    recordSet_->SetDriverProperty(prFetchAll, fetchAll_);
+    recordSet_->SetDriverProperty(prLongStrings, Options.LongStrings);
+    recordSet_->SetDriverProperty(prFlatBuffers, Options.FlatBuffers);
     sqlObject_->SetICommand(&recordSet_->GetCommand());
-    recordSet_->GetCommand().SetProp(prAutoCommit, autoCommit_);
+    recordSet_->GetCommand().SetDriverProperty(prAutoCommit, autoCommit_);
 }
 
 TCustomDADataSet::~TCustomDADataSet()
@@ -1072,7 +1092,7 @@ TCustomDADataSet::~TCustomDADataSet()
 void TCustomDADataSet::SetAutoCommit(bool value)
 {
     autoCommit_ = value;
-    recordSet_->GetCommand().SetProp(prAutoCommit, value);
+    recordSet_->GetCommand().SetDriverProperty(prAutoCommit, value);
 }
 
 void TCustomDADataSet::CheckConnection() const
@@ -1088,7 +1108,7 @@ void TCustomDADataSet::ReplaceCommandIfNeeded()
         return;
     recordSet_->SetCommand(cls.create());
     sqlObject_->SetICommand(&recordSet_->GetCommand());
-    recordSet_->GetCommand().SetProp(prAutoCommit, autoCommit_);
+    recordSet_->GetCommand().SetDriverProperty(prAutoCommit, autoCommit_);
 }
 
 void TCustomDADataSet::SetConnection(TCustomDAConnection* connection)
@@ -1196,10 +1216,23 @@ void TCustomDADataSet::CloseCursor()
     recordSet_->Close();
 }
 
+void TCustomDADataSet::RunStatement()
+{
+    const std::string& text = recordSet_->GetCommand().SQL();
+    Monitor(TMonitorNotice::ExecuteStart, text);
+    try {
+        recordSet_->ExecuteStatement();
+    } catch (...) {
+        Monitor(TMonitorNotice::ExecuteEnd, text);
+        throw;
+    }
+    Monitor(TMonitorNotice::ExecuteEnd, text);
+}
+
 void TCustomDADataSet::Execute()
 {
     TVariant executing = false;
-    if (recordSet_->GetCommand().GetProp(prExecuting, executing) && VarToBool(executing))
+    if (recordSet_->GetCommand().GetDriverProperty(prExecuting, executing) && VarToBool(executing))
         return;
     CheckConnection();
     TCustomDAConnection* const connection = connection_;
@@ -1221,7 +1254,7 @@ void TCustomDADataSet::Execute()
                 Open();
             } else {
                 sqlObject_->WriteParams(true);
-                recordSet_->ExecuteStatement();
+                RunStatement();
                 if (recordSet_->IsQuery())
                     Open();
             }

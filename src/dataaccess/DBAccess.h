@@ -22,6 +22,15 @@ class TCustomDASQL;
 extern std::function<void()> StartWaitProc;
 extern std::function<void()> StopWaitProc;
 
+// The statement monitor: told before and after each connect, disconnect, commit, rollback and
+// statement run, and of every driver error, with the server, the statement or the error text.
+// None in this program.
+enum class TMonitorNotice {
+    ConnectStart, ConnectEnd, DisconnectStart, DisconnectEnd, CommitStart, CommitEnd,
+    RollbackStart, RollbackEnd, ExecuteStart, ExecuteEnd, Error
+};
+extern std::function<void(TMonitorNotice notice, const std::string& text)> SQLMonitorProc;
+
 // ---------------------------------------------------------------------------------------------
 // String list (the statement text): each change fires OnChange.
 
@@ -196,13 +205,16 @@ protected:
     virtual std::string GetTransactionId() const { return transactionMarker_; }
     // Creates the driver connection, hands it its settings through numbered properties and
     // attaches it. Subclasses add their own properties.
-    virtual void CreateIConnection();
+    virtual void CreateDriverConnection();
     // Attaches a driver connection: hooks and every registered statement object and data set.
     virtual void SetIConnection(std::unique_ptr<TCRConnection> connection);
     virtual bool CommitOnDisconnect() const { return true; }
     // The connect and disconnect steps.
     virtual void DoConnect();
     virtual void DoDisconnect();
+    void EndConnectStep();
+    // Commit (true) or Rollback (false).
+    void EndTransaction(bool commit);
     // Whether the login dialog is shown on connect.
     virtual bool NeedPrompt() const;
     // Runs Disconnect with the component marked as being destroyed, detaches every statement
@@ -309,7 +321,6 @@ private:
     TCustomDAConnection* connection_ = nullptr;
     std::string finalText_;
     bool autoCommit_ = false;
-    bool executing_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -362,6 +373,8 @@ public:
     bool FetchAll() const { return fetchAll_; }
     bool UniDirectional() const { return uniDirectional_; }
     bool NonBlocking = false;
+    // Edits kept for a later apply. This program never edits rows, so nothing is ever pending.
+    bool CachedUpdates = false;
     TDADataSetOptions Options;
     // Identifier quotes of the parameter scan.
     char QuoteOpen = '"';
@@ -396,6 +409,8 @@ protected:
 
 private:
     void ReplaceCommandIfNeeded();
+    // ExecuteStatement with the monitor told before and after.
+    void RunStatement();
     std::unique_ptr<TCRRecordSet> recordSet_;
     std::unique_ptr<TCustomDASQL> sqlObject_;
     TCustomDAConnection* connection_ = nullptr;

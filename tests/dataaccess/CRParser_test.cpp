@@ -32,7 +32,6 @@ Lexemes Scan(std::string_view text, bool omitBlanks = true, bool omitComments = 
     p.OmitComments = omitComments;
     p.QuotedString = quoted;
     p.Uppered = uppered;
-    p.DecSeparator = '.';
     return Scan(p);
 }
 
@@ -87,8 +86,10 @@ TEST(CRParser, IdentifiersNumbersAndLetters)
     EXPECT_EQ(Scan("a#b"), (Lexemes{{lcIdent, "a"}, {3, "#"}, {lcIdent, "b"}}));
 }
 
-TEST(CRParser, DecimalSeparatorIsTheScannersChoice)
+TEST(CRParser, DecimalSeparatorIsThePeriodUnlessAClassSetsAnother)
 {
+    // A comma is a list separator in SQL, never part of a number.
+    EXPECT_EQ(Scan("(1,5)"), (Lexemes{{8, "("}, {lcNumber, "1"}, {12, ","}, {lcNumber, "5"}, {9, ")"}}));
     TParser p("1,5 1.5");
     p.DecSeparator = ',';
     EXPECT_EQ(Scan(p), (Lexemes{{lcNumber, "1,5"}, {lcNumber, "1"}, {14, "."}, {lcNumber, "5"}}));

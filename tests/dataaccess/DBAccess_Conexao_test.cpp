@@ -80,7 +80,7 @@ TEST(DBAccessConnection, DriverConnectionIsCreatedOnceWithItsSettings)
     EXPECT_EQ(driver->Username(), "scott");
     EXPECT_EQ(driver->Server(), "orcl");
     TVariant user;
-    EXPECT_TRUE(driver->GetProp(prUsername, user));
+    EXPECT_TRUE(driver->GetDriverProperty(prUsername, user));
     EXPECT_EQ(user, TVariant(std::string("scott")));
     EXPECT_GT(driver->ConnectTime(), 0u);
     b.con.Disconnect();
@@ -268,7 +268,7 @@ TEST(DBAccessConnection, DataSetHandsItsSettingsToTheDriver)
     TScriptedQuery q;
     TVariant v;
     TCRRecordSet& rs = q.GetIRecordSet();
-    EXPECT_TRUE(rs.GetProp(prFetchRows, v));
+    EXPECT_TRUE(rs.GetDriverProperty(prFetchRows, v));
     EXPECT_EQ(v, TVariant(std::int64_t{25}));
     EXPECT_FALSE(rs.FetchAll());
     EXPECT_FALSE(rs.UniDirectional());
@@ -469,6 +469,13 @@ TEST(DBAccessConnection, LoginDialog)
     b.con.AcquireConnection();
     EXPECT_EQ(mostrado, 2);
     EXPECT_TRUE(b.con.Connected());
+    // Cancelled while the connection is being designed: an error with a text, not the silent abort.
+    b.con.Disconnect();
+    b.con.SetDesigning(true);
+    EXPECT_EQ(Erro<EDatabaseError>([&] { b.con.Connect(); }), "Cannot connect to database");
+    EXPECT_EQ(mostrado, 3);
+    EXPECT_FALSE(b.con.Connected());
+    EXPECT_EQ(b.con.UsageCount(), 0);
 }
 
 TEST(DBAccessConnection, EventsAndHooks)
@@ -487,6 +494,30 @@ TEST(DBAccessConnection, EventsAndHooks)
     StopWaitProc = nullptr;
     EXPECT_EQ(eventos, (Diario{"before connect", "start wait", "stop wait", "after connect", "before disconnect",
                                "after disconnect"}));
+}
+
+TEST(DBAccessConnection, MonitorIsToldAroundEveryCallAndOfErrors)
+{
+    static const char* const nomes[] = {"connect", "connected", "disconnect", "disconnected", "commit",
+                                        "committed", "rollback", "rolled back", "execute", "executed", "error"};
+    Diario avisos;
+    SQLMonitorProc = [&](TMonitorNotice n, const std::string& texto) {
+        avisos.push_back(std::string(nomes[static_cast<int>(n)]) + (texto.empty() ? "" : " " + texto));
+    };
+    struct Limpa {
+        ~Limpa() { SQLMonitorProc = nullptr; }
+    } limpa;
+    Comando c;
+    c.Executa("update t set a = 1");
+    c.con.Commit();
+    c.con.Rollback();
+    c.r.Falhe("execute", 942, "ORA-00942: table or view does not exist");
+    EXPECT_THROW(c.q.Execute(), EScriptedError);
+    c.con.Disconnect();
+    EXPECT_EQ(avisos, (Diario{"connect orcl", "connected orcl", "execute update t set a = 1",
+                              "executed update t set a = 1", "commit", "committed", "rollback", "rolled back",
+                              "execute update t set a = 1", "error ORA-00942: table or view does not exist",
+                              "executed update t set a = 1", "disconnect orcl", "disconnected orcl"}));
 }
 
 TEST(DBAccessConnection, FailingAfterConnectKeepsTheConnectionOpen)

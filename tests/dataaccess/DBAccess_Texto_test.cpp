@@ -158,6 +158,11 @@ TEST(DBAccessText, ParamCheckOffHandsTheFinalTextUnscanned)
     c.Texto("select :a from t  ");
     EXPECT_TRUE(c.q.Params().Empty());
     EXPECT_EQ(c.Comando(), "select :a from t");
+    // A data set being designed lists its parameters all the same.
+    c.q.SetDesigning(true);
+    c.Texto("select :a from t  ");
+    EXPECT_EQ(Nomes(c.q.Params()), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(c.Comando(), "select ? from t");
 }
 
 TEST(DBAccessText, CommandThatScansItself)

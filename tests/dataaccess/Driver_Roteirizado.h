@@ -171,13 +171,13 @@ public:
         if (Roteiro_Atual().comando_varre_parametros)
             VarreParametros();
     }
-    bool GetProp(int prop, TVariant& value) const override
+    bool GetDriverProperty(int prop, TVariant& value) const override
     {
         if (prop == prScanParams) {
             value = Roteiro_Atual().comando_varre_parametros;
             return true;
         }
-        return TCRCommand::GetProp(prop, value);
+        return TCRCommand::GetDriverProperty(prop, value);
     }
 
     Tipo tipo = Tipo::Desconhecido;

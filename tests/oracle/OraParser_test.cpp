@@ -16,7 +16,6 @@ Lexemes Scan(std::string_view text, bool omitBlanks = true, bool quoted = false)
     TOraParser p(text);
     p.OmitBlanks = omitBlanks;
     p.QuotedString = quoted;
-    p.DecSeparator = '.';
     Lexemes out;
     std::string lexeme;
     for (int code; (code = p.GetNext(lexeme)) != lcEnd;)
