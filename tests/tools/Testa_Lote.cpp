@@ -105,6 +105,14 @@ TEST_F(Lote, CondicoesQueImpedemAExecucao)
     EXPECT_EQ(Roda(Real(), "so-um").codigo, 2);
 }
 
+TEST_F(Lote, AjudaExplicaOpcoesECodigos)
+{
+    const Saida saida = Roda(Real(), "--help");
+    EXPECT_EQ(saida.codigo, 0);
+    for (const char* trecho : {"--lista", "--manter", "Códigos de saída: 0", "--senha-stdin"})
+        EXPECT_NE(saida.saida.find(trecho), std::string::npos) << trecho;
+}
+
 TEST_F(Lote, PacoteComLinhaRuimParaComCodigoDois)
 {
     Prepara();

@@ -32,6 +32,22 @@ const char* const Uso =
     "Uso: runvex-lote CONEXAO PACOTE [--lista] [--scripts N,M,...] [--pausa MS] [--manter]\n"
     "     runvex-lote --cria-conexao CONEXAO BANCO Chave=Valor ... [--senha-stdin]\n";
 
+const char* const Ajuda =
+    "\n"
+    "Aplica os scripts do PACOTE ao banco do arquivo de CONEXAO, como o Runvex, sem janela: cada\n"
+    "linha de situação vai para a saída padrão, as mensagens para a saída de erros.\n"
+    "  --lista     mostra o cabeçalho e os scripts e não executa nada\n"
+    "  --scripts   executa só os scripts destes números (sem a opção, todos)\n"
+    "  --pausa     espera antes de cada script, em milissegundos (sem a opção, 0)\n"
+    "  --manter    não apaga o pacote depois da execução\n"
+    "Códigos de saída: 0 todos os scripts OK, 1 algum script falhou, 2 a execução não\n"
+    "começou ou parou.\n"
+    "\n"
+    "--cria-conexao grava um arquivo de conexão novo para BANCO (ORACLE, SQLSERVER, INTERBASE,\n"
+    "MYSQL, DB2 ou PARADOX), como o diálogo de configuração o gravaria, com as chaves Server,\n"
+    "Port, Database, Usuario, Charset e Collate do banco (Raiz para PARADOX). A senha é lida do\n"
+    "terminal, sem eco, ou da entrada padrão com --senha-stdin; nunca da linha de comando.\n";
+
 struct Uso_Invalido {
     std::string motivo;
 };
@@ -281,6 +297,10 @@ int Principal_Lote(int argc, char** argv)
     Inicia_MySql();
     const std::vector<std::string> argumentos(argv + 1, argv + argc);
     Define_Finalizacao([] { std::exit(Codigo_Parada); }); // every halt of start-up stops the run
+    if (std::find(argumentos.begin(), argumentos.end(), "--help") != argumentos.end()) {
+        std::cout << Uso << Ajuda;
+        return Codigo_Ok;
+    }
     try {
         if (!argumentos.empty() && argumentos[0] == "--cria-conexao")
             return Cria_Conexao({argumentos.begin() + 1, argumentos.end()});
