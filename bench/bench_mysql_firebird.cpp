@@ -8,6 +8,7 @@
 #include "config/Senha_Conexao.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -72,21 +73,59 @@ struct Ambiente_MySql {
     }
 };
 
+Resultado_Programa Runvex_Firebird(const Ambiente_Firebird& a)
+{
+    return Executa_Programa({Programa("runvex-lote"), a.conexao, a.pacote, "--pausa", "0", "--manter"});
+}
+
+Resultado_Programa Isql_Firebird(const Ambiente_Firebird& a)
+{
+    static const std::string sessao = Sessao("SET AUTODDL OFF;\n");
+    return Executa_Programa(
+        {"/usr/bin/isql-fb", "-q", "-bail", "-user", "SYSDBA", "-password", Senha_Sysdba(), "localhost:" + a.base.Caminho}, sessao);
+}
+
 void BM_Runvex_Firebird(benchmark::State& estado)
 {
     Ambiente_Firebird a;
     for (auto _ : estado)
-        Confere(estado, Executa_Programa({Programa("runvex-lote"), a.conexao, a.pacote, "--pausa", "0", "--manter"}));
+        Confere(estado, Runvex_Firebird(a));
 }
 
 void BM_Isql_Firebird(benchmark::State& estado)
 {
     Ambiente_Firebird a;
-    const std::string sessao = Sessao("SET AUTODDL OFF;\n");
     for (auto _ : estado)
-        Confere(estado, Executa_Programa({"/usr/bin/isql-fb", "-q", "-bail", "-user", "SYSDBA", "-password",
-                                          Senha_Sysdba(), "localhost:" + a.base.Caminho},
-                                         sessao));
+        Confere(estado, Isql_Firebird(a));
+}
+
+// Both sides in every iteration, in alternating order, each on a database of its own. Every commit
+// waits for a synchronous write, so the time follows what else loads the shared machine's disk and
+// cores (another program committing doubles it); measured one side after the other, such a load
+// lands on one side only. The iteration time is runvex-lote's; "razao" is its total over isql-fb's.
+void BM_Firebird_Alternado(benchmark::State& estado)
+{
+    Ambiente_Firebird runvex, isql;
+    double ms_runvex = 0, ms_isql = 0;
+    const auto mede = [&](auto lado, const Ambiente_Firebird& a) {
+        const auto inicio = std::chrono::steady_clock::now();
+        Confere(estado, lado(a));
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    };
+    for (auto _ : estado) {
+        double tempo = 0;
+        if (estado.iterations() % 2 == 0) {
+            tempo = mede(Runvex_Firebird, runvex);
+            ms_isql += mede(Isql_Firebird, isql);
+        } else {
+            ms_isql += mede(Isql_Firebird, isql);
+            tempo = mede(Runvex_Firebird, runvex);
+        }
+        ms_runvex += tempo;
+        estado.SetIterationTime(tempo / 1000);
+    }
+    estado.counters["isql_ms"] = benchmark::Counter(ms_isql, benchmark::Counter::kAvgIterations);
+    estado.counters["razao"] = ms_runvex / ms_isql;
 }
 
 void BM_Runvex_MySql(benchmark::State& estado)
@@ -129,6 +168,7 @@ void BM_Conecta_MySql(benchmark::State& estado)
 
 BENCHMARK(BM_Runvex_Firebird)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Isql_Firebird)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Firebird_Alternado)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 BENCHMARK(BM_Runvex_MySql)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Cliente_MySql_Uma_Sessao)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Cliente_MySql_Processo_Por_Comando)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

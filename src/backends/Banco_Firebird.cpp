@@ -43,13 +43,15 @@ std::string Texto_Com_Quebras(const std::string& sql)
     return texto + "\r\n";
 }
 
+// Seeded once: opening the system's random source costs more than the rest of a statement's client
+// work (30 to 70 us under a hypervisor, where each hardware draw traps), and every statement needs a name.
 std::string Nome_Cursor()
 {
-    std::random_device semente;
+    static std::mt19937 gerador{std::random_device{}()};
     std::uniform_int_distribution<int> digito(0, 9);
     std::string nome;
     for (int k = 0; k < 8; ++k)
-        nome += static_cast<char>('0' + digito(semente));
+        nome += static_cast<char>('0' + digito(gerador));
     return nome;
 }
 
