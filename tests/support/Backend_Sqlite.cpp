@@ -6,14 +6,17 @@
 #include "qvlbib7/Textos.h"
 
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
 sqlite3* banco = nullptr;
+bool falha_ao_desconectar = false; // a test asks for a disconnect that fails
 
 bool Conecta()
 {
     const std::string arquivo = ReadProfileString(Arquivo_Conexao, "Config", "Database");
+    falha_ao_desconectar = ReadProfileString(Arquivo_Conexao, "Config", "FalhaAoDesconectar") == "1";
     if (sqlite3_open_v2(arquivo.c_str(), &banco, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         Mensagem_Erro("Não foi possível realizar a conexão com o banco, erro: \r" + std::string(sqlite3_errmsg(banco)));
         sqlite3_close(banco);
@@ -41,6 +44,8 @@ void Desconecta()
 {
     sqlite3_close(banco);
     banco = nullptr;
+    if (falha_ao_desconectar)
+        throw std::runtime_error("connection lost before disconnect");
 }
 
 } // namespace

@@ -105,6 +105,16 @@ TEST_F(Lote, CondicoesQueImpedemAExecucao)
     EXPECT_EQ(Roda(Real(), "so-um").codigo, 2);
 }
 
+TEST_F(Lote, FalhaAoDesconectarERelatadaComCodigoDois)
+{
+    Prepara();
+    Grava_Texto(pasta / "c.cfg", Le_Texto(pasta / "c.cfg") + "FalhaAoDesconectar=1\r\n");
+    const Saida saida = Roda(Teste(), Arquivos());
+    EXPECT_EQ(saida.codigo, 2);
+    EXPECT_NE(saida.saida.find("Falharam  : 1"), std::string::npos) << saida.saida;
+    EXPECT_NE(saida.erros.find("[Runvex] connection lost before disconnect."), std::string::npos) << saida.erros;
+}
+
 TEST_F(Lote, AjudaExplicaOpcoesECodigos)
 {
     const Saida saida = Roda(Real(), "--help");

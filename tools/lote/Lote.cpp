@@ -188,7 +188,13 @@ int Executa(const Opcoes_Execucao& opcoes)
     } catch (const std::exception& erro) {
         Mostra_Erro_Geral(erro.what());
     }
-    Desconecta_Banco();
+    // A connection lost during the run may fail to close; that is reported, not a crash.
+    try {
+        Desconecta_Banco();
+    } catch (const std::exception& erro) {
+        Mostra_Erro_Geral(erro.what());
+        codigo = Codigo_Parada;
+    }
     return codigo;
 }
 
