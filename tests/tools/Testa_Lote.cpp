@@ -1,11 +1,13 @@
 // runvex-lote run as a subprocess.
+#include "Executa_Programa.h"
 #include "Pacote_Teste.h"
 #include "config/Senha_Conexao.h"
 #include "platform/profile/Profile.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -16,13 +18,15 @@ struct Saida {
 
 class Lote : public testing::Test {
 protected:
+    // The arguments are one text split at blanks; the tests' paths hold none.
     Saida Roda(const std::string& programa, const std::string& argumentos, const std::string& entrada = "")
     {
-        Grava_Texto(pasta / "entrada", entrada);
-        const std::string comando = programa + " " + argumentos + " <" + (pasta / "entrada") + " >" +
-                                    (pasta / "saida") + " 2>" + (pasta / "erros");
-        const int estado = std::system(comando.c_str());
-        return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, Le_Texto(pasta / "saida"), Le_Texto(pasta / "erros")};
+        std::vector<std::string> linha = {programa};
+        std::istringstream palavras(argumentos);
+        for (std::string palavra; palavras >> palavra;)
+            linha.push_back(palavra);
+        Resultado_Programa r = Executa_Programa(linha, entrada);
+        return {r.codigo, std::move(r.saida), std::move(r.erro)};
     }
     std::string Real() { return std::string(std::getenv("RUNVEX_BIN_DIR")) + "/runvex-lote"; }
     std::string Teste() { return RUNVEX_LOTE_TESTE; }
